@@ -88,6 +88,10 @@ void TestCentral::conninfo_data()
     QTest::newRow("password in uri query")
         << "postgresql://db1/q?password=geheim" << QByteArray() << password;
     QTest::newRow("no value") << "host=db1 dbname" << QByteArray() << unreadable;
+    // libpq's own complaint would quote the password.
+    QTest::newRow("password, syntax error") << "host=db1 password=x geheim" << QByteArray() << unreadable;
+    QTest::newRow("uri password, bad escape")
+        << "postgresql://bench1:geheim%zz@db1/q" << QByteArray() << unreadable;
     QTest::newRow("unknown keyword") << "host=db1 colour=blue" << QByteArray() << unreadable;
 }
 
