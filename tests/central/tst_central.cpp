@@ -93,6 +93,13 @@ void TestCentral::conninfo_data()
     QTest::newRow("uri password, bad escape")
         << "postgresql://bench1:geheim%zz@db1/q" << QByteArray() << unreadable;
     QTest::newRow("unknown keyword") << "host=db1 colour=blue" << QByteArray() << unreadable;
+    // Values libpq refuses before it tries a server, which it reports as a refused connection.
+    QTest::newRow("unknown sslmode") << "host=db1 sslmode=verify" << QByteArray() << "nicht erlaubt";
+    QTest::newRow("port not a number") << "postgresql://db1:54x/q" << QByteArray() << "keine Zahl";
+    QTest::newRow("two hosts, two ports")
+        << "host=db1,db2 port=5432,5433 target_session_attrs=read-write"
+        << QByteArray("connect_timeout=5 host=db1,db2 port=5432,5433 target_session_attrs=read-write")
+        << QString();
 }
 
 void TestCentral::conninfo()
